@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -449,6 +450,45 @@ TEST_F(Diseno, CadaVentanaQuedaComoSeMostroYCabeSinEncimarControles)
     }
     EXPECT_GT(abiertas, 160);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " ventanas:\n" << qPrintable(fallas.join("\n"));
+}
+
+} // namespace
+
+namespace {
+
+// On a 1024x600 screen the invoice window shows its lines from the column Art on: Tab out of
+// the customer box never scrolls the window sideways, so the next click lands where the user
+// sees it.
+TEST_F(Diseno, LaFacturaEn1024NoSeCorreAlSalirDelCliente)
+{
+    pantalla = QSize(1024, 600);
+    abrirPrincipal(true);
+    ASSERT_TRUE(area);
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_CUIT, Cli_Estado, Cli_Version, Cli_Empresa, Cli_Negro, "
+        "Cli_CondiPago, Cli_Vendedor, Cli_TipoIva, Cli_Imputacion) VALUES (1201, 'Distribuidora Mayorista de Repuestos "
+        "Automotores del Oeste SA', 'Distribuidora Mayorista de Repuestos Automotores del Oeste SA', '30-70912345-1', 1, 1, 1, "
+        "0, 1, 1, 1, 1)");
+    area->window()->activateWindow();
+    QApplication::setActiveWindow(area->window());
+    ui::Formulario* f = ui::Mostrar("frmFactu");
+    ASSERT_TRUE(f);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    auto* cliente = requerir(f->findChild<QLineEdit*>("txtCliente"), "txtCliente");
+    cliente->setFocus();
+    cliente->setText("1201");
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCoreApplication::sendEvent(cliente, &tab);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), cliente);
+    EXPECT_EQ(anchoSobrante(f), 0);
+    for (QWidget* p = f->parentWidget(); p; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p)) EXPECT_EQ(sa->horizontalScrollBar()->value(), 0);
+    // the lines' first column, whole in the area
+    auto* grilla = requerir(f->findChild<QTableView*>(), "la grilla");
+    const QPoint enArea = grilla->viewport()->mapTo(area->viewport(), QPoint(0, 0));
+    EXPECT_GE(enArea.x(), 0);
+    EXPECT_LE(enArea.x() + grilla->columnWidth(0), area->viewport()->width());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << qPrintable(dialogos.mensajes().join("\n"));
 }
 
 } // namespace
