@@ -85,6 +85,8 @@ frmCliAcre::frmCliAcre()
 
 void frmCliAcre::Form_Load()
 {
+    // sized once, before it shows: a return to the window keeps the size the user gave it
+    marco()->resize(ui::Pixeles(7470, logicalDpiX()), ui::Pixeles(6780, logicalDpiY()));
     clsEmpresa empresas;
     if (bd::RS rs = empresas.getEmpresa("", "Emp_Id")) {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
@@ -99,11 +101,6 @@ void frmCliAcre::Form_Load()
     // total of the list it still shows
     mskFiltro->setText("0");
     lblTotal->setText(Moneda().formatoMoneda());
-}
-
-void frmCliAcre::Form_Activate()
-{
-    marco()->resize(ui::Pixeles(7470, logicalDpiX()), ui::Pixeles(6780, logicalDpiY()));
 }
 
 void frmCliAcre::Form_Unload() { cerrando_ = true; }

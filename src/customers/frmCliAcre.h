@@ -26,7 +26,6 @@ public:
     QPushButton* cmdVolver = nullptr;
 
     void Form_Load() override;
-    void Form_Activate() override;
     void Form_Unload() override;
     void cmdProcesar_Click();
     void cmdCuenta_Click();

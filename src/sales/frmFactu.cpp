@@ -560,7 +560,8 @@ void frmFactu::armar()
     raiz->addLayout(abajo);
     FrameTotales = new QGroupBox("Totales Comprobante", this);
     FrameTotales->setObjectName("FrameTotales");
-    auto* gt = new QHBoxLayout(FrameTotales);
+    // each caption over its amount: the totals and the buttons share one row on a 1024 px screen
+    auto* gt = new QGridLayout(FrameTotales);
     auto total = [this](const char* nombre) {
         auto* l = new QLabel(FrameTotales);
         l->setObjectName(nombre);
@@ -573,12 +574,13 @@ void frmFactu::armar()
     lblBaseImpo = total("lblBaseImpo");
     lblIVA = total("lblIVA");
     lblTotFactura = total("lblTotFactura");
-    gt->addWidget(new QLabel("Base Imponible:", FrameTotales));
-    gt->addWidget(lblBaseImpo);
-    gt->addWidget(new QLabel("IVA:", FrameTotales));
-    gt->addWidget(lblIVA);
-    gt->addWidget(new QLabel("Total Factura:", FrameTotales));
-    gt->addWidget(lblTotFactura);
+    gt->addWidget(new QLabel("Base Imponible:", FrameTotales), 0, 0);
+    gt->addWidget(lblBaseImpo, 1, 0);
+    gt->addWidget(new QLabel("IVA:", FrameTotales), 0, 1);
+    gt->addWidget(lblIVA, 1, 1);
+    gt->addWidget(new QLabel("Total Factura:", FrameTotales), 0, 2);
+    gt->addWidget(lblTotFactura, 1, 2);
+    gt->setVerticalSpacing(0);
     abajo->addWidget(FrameTotales);
     abajo->addStretch(1);
     cmdFacturar = boton("cmdFacturar", "&Ingresar Comprobante");

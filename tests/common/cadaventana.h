@@ -1,6 +1,6 @@
 #pragma once
 // Checks over every window of the program: each registered window opened, one at a time, in
-// the program's own main window at 1366x768, the smallest supported screen.
+// the program's own main window at 1366x768, the usual screen (or the size a test gives).
 #include "common/ventanaprueba.h"
 #include "shell/mdiMenu.h"
 #include <QApplication>
@@ -18,19 +18,20 @@ protected:
     // The rows an office fills first, and the main window at 1366x768 with no window open.
     void abrirPrincipal(bool catalogos)
     {
-        if (catalogos)
+        if (catalogos && !catalogosPuestos)
             for (const char* fila : {"INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
                                      "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Retira en oficina')",
                                      "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Zona Norte')",
                                      "INSERT INTO Empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Contables SRL')",
                                      "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (20, 'Visitador', 1)"})
                 sql(fila);
+        catalogosPuestos = catalogosPuestos || catalogos;
         IdUsuario = 1;
         mdiMenu* m = mdiMenu::Abrir();
         ASSERT_TRUE(m);
         ui::DescargarTodas();
         m->showNormal();
-        m->resize(1366, 768);
+        m->resize(pantalla);
         // the program in use, as when the user picks a window from its menu
         if (enUso) {
             m->activateWindow();
@@ -56,6 +57,8 @@ protected:
             ui::fijarGuionModal([](ui::Formulario*) {});
             QPointer<ui::Formulario> f =
                 catalogos && nombre == "frmDCliente" ? ui::MostrarConTag(nombre, "Agregar") : ui::Mostrar(nombre);
+            // where the window stands as the program hands it over, before any event of its own
+            mostrada = f ? QRect(f->marco()->pos(), f->marco()->size()) : QRect();
             if (f) QCoreApplication::processEvents();
             if (f) ++abiertas;
             // the window may close itself on loading
@@ -67,6 +70,12 @@ protected:
     }
     int abiertas = 0;
     QMdiArea* area = nullptr;
+    // The main window's size: the smallest screen the office uses.
+    QSize pantalla{1366, 768};
+    // The open window's frame (place and size) right after it was shown.
+    QRect mostrada;
+    // The first rows are in (a second pass over the windows finds them there).
+    bool catalogosPuestos = false;
     // Only every partes-th window, from the parte-th on: a check that opens each window many
     // times runs as several tests, each over a share of the windows.
     int parte = 0, partes = 1;

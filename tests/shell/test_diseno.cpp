@@ -1,6 +1,8 @@
 // Every window at the smallest supported screen, as a typist sees it: each caption shows its
 // whole text inside the window, and Tab walks the controls in reading order.
 #include "common/cadaventana.h"
+#include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/formulario.h"
 #include "shell/mdiMenu.h"
 #include <QAbstractButton>
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -312,6 +316,179 @@ TEST_F(Diseno, LaVentanaQueSeAbreQuedaEncimaDeLaFactura)
     EXPECT_EQ(area->activeSubWindow(), otra->marco());
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << qPrintable(dialogos.mensajes().join("\n"));
     ui::DescargarTodas();
+}
+
+} // namespace
+
+namespace {
+
+// An office's lists as they stand after some years: long names in every catalog a window lists
+// or offers on opening.
+const char* const filasOficina[] = {
+             "INSERT INTO Empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_Prov, Emp_CPA, Emp_CUIT) VALUES "
+             "(2, 'Servicios Informáticos del Litoral SRL', 'Av. Pellegrini 1234, Piso 5 Of. B', 'Rosario', 21, 'S2000BTN', "
+             "'30-71234567-9')",
+             "INSERT INTO Empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_Prov, Emp_CPA, Emp_CUIT) VALUES "
+             "(3, 'Consultora Patagónica de Sistemas Administrativos SA', 'Bartolomé Mitre 2345, 3° piso', "
+             "'San Carlos de Bariloche', 16, 'R8400AHK', '30-70912345-1')",
+             "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (2, 'Gran Buenos Aires Zona Oeste y Noroeste')",
+             "INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (2, 'María Fernanda Etcheverry Lanusse')",
+             "INSERT INTO Cuentas (Cue_Id, Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (1, 110, 'Gastos de Librería y Papelería de Oficina', 0)",
+             "INSERT INTO Cuentas (Cue_Id, Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (2, 520, 'Honorarios Profesionales Estudio Contable Externo', 0)",
+             "INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+             "(30, 'Abono Mensual Sistema de Gestión Comercial Multiempresa', 1234567.89, 0, "
+             "'Abono mensual por mantenimiento y soporte del sistema de gestión', 1)",
+             "INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+             "(31, 'Horas de Desarrollo a Medida', 15750.50, 10, 'Horas de desarrollo', 1)",
+             "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo, User_Mail) VALUES (21, 'Juan Bautista Fernández Iturraspe', 1, "
+             "'jbfernandez.iturraspe@serviciosinformaticos.com.ar')",
+};
+
+// Controls of one parent drawn over one another, or beyond their frame: a layout squeezed below
+// what its controls need. The parts of a compound control (a combo, a date box, a list's view)
+// are the control.
+QStringList encimados(QWidget* ventana)
+{
+    QStringList r;
+    QList<QWidget*> padres{ventana};
+    for (QWidget* w : ventana->findChildren<QWidget*>())
+        if (aLaVista(w, ventana) && !w->isWindow() && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w)
+            && !qobject_cast<QAbstractScrollArea*>(w) && !w->children().isEmpty())
+            padres << w;
+    for (QWidget* p : padres) {
+        QList<QWidget*> hijos;
+        for (QObject* o : p->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && w->isVisibleTo(ventana) && !w->size().isEmpty()) hijos << w;
+        }
+        // a control wider than its frame runs under what stands beside the frame
+        for (QWidget* h : hijos)
+            if (p != ventana && !p->rect().contains(h->geometry()))
+                r << QString("%1 fuera de %2 (%3,%4 %5x%6 en %7x%8)")
+                         .arg(nombreDe(h), nombreDe(p))
+                         .arg(h->x()).arg(h->y()).arg(h->width()).arg(h->height()).arg(p->width()).arg(p->height());
+        for (int i = 0; i < hijos.size(); ++i)
+            for (int j = i + 1; j < hijos.size(); ++j)
+                if (const QRect x = hijos[i]->geometry() & hijos[j]->geometry(); !x.isEmpty())
+                    r << QString("%1 sobre %2 (%3x%4)").arg(nombreDe(hijos[j]), nombreDe(hijos[i])).arg(x.width()).arg(x.height());
+    }
+    return r;
+}
+
+// The room a window takes beyond its frame's width: a window that needs a sideways scroll to
+// reach its right-hand controls.
+int anchoSobrante(ui::Formulario* f)
+{
+    for (QWidget* p = f->parentWidget(); p; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p); sa && sa->widget() == f) return sa->horizontalScrollBar()->maximum();
+    return 0;
+}
+
+// Windows whose controls do not fit a 1024 px wide screen yet: they scroll sideways inside their
+// frame there until their rows are laid out anew.
+const QStringList& anchasAun()
+{
+    static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsul", "frmConsulRecibo", "frmControlIngreso",
+                                  "frmDCliente", "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta",
+                                  "frmMailing", "frmModiVenT", "frmPrefa"};
+    return v;
+}
+
+// Every window, on the screens the office uses, with its lists filled: it stays as it was shown
+// (no widening once the lists come in), it lies within the main window's area needing no
+// sideways scroll, and no control lies over another.
+TEST_F(Diseno, CadaVentanaQuedaComoSeMostroYCabeSinEncimarControles)
+{
+    for (const char* fila : filasOficina) sql(fila);
+    const QString hoy = bd::Fecha(reloj::hoy());
+    for (const char* detalle : {"Resmas A4, toner y carpetas para el archivo de facturas de proveedores",
+                                "Honorarios por la certificación contable del balance anual"})
+        sql("INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_User, CC_PC, CC_FechaIng, CC_Detalle, "
+            "CC_Comprobante) VALUES (" + hoy + ", 520, 2, 1234567.89, 'Juan Bautista Fernández Iturraspe', 'ADMINISTRACION-02', "
+            + hoy + ", " + bd::Texto(QString::fromUtf8(detalle)) + ", 'B 0003-00012345')");
+    QStringList fallas;
+    for (const QSize tam : {QSize(1366, 768), QSize(1024, 600)}) {
+        pantalla = tam;
+        const QString en = QString(" (%1x%2)").arg(tam.width()).arg(tam.height());
+        cadaVentana(
+            [&](const QString& nombre, ui::Formulario* f) {
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+                QStringList aqui;
+                QWidget* m = f->marco();
+                const QRect ahora(m->pos(), m->size());
+                if (ahora != mostrada)
+                    aqui << QString("se mostró en %1,%2 %3x%4 y pasó a %5,%6 %7x%8")
+                                .arg(mostrada.x()).arg(mostrada.y()).arg(mostrada.width()).arg(mostrada.height())
+                                .arg(ahora.x()).arg(ahora.y()).arg(ahora.width()).arg(ahora.height());
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(m)) {
+                    const QRect dentro = sub->mdiArea()->viewport()->rect();
+                    if (!dentro.contains(sub->geometry()))
+                        aqui << QString("fuera del área (%1,%2 %3x%4 en %5x%6)")
+                                    .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                                    .arg(dentro.width()).arg(dentro.height());
+                }
+                // the first search fills the list where the window's opening did not: it stays too
+                QPointer<ui::Formulario> w(f);
+                if (auto* buscar = f->findChild<QPushButton*>("cmdBuscar"); buscar && buscar->isVisibleTo(f) && buscar->isEnabled()) {
+                    buscar->click();
+                    for (int i = 0; i < 5 && w; ++i) QCoreApplication::processEvents();
+                    if (!w) return;
+                    if (const QRect trasBuscar(m->pos(), m->size()); trasBuscar != ahora)
+                        aqui << QString("tras Buscar pasó a %1,%2 %3x%4")
+                                    .arg(trasBuscar.x()).arg(trasBuscar.y()).arg(trasBuscar.width()).arg(trasBuscar.height());
+                }
+                const int sobra = anchoSobrante(f);
+                // a window still waiting for its rows to be laid out anew is named when it fits
+                if (sobra > 0 && !anchasAun().contains(nombre)) aqui << QString("se desplaza %1 px a los costados").arg(sobra);
+                if (sobra == 0 && anchasAun().contains(nombre) && tam.width() == 1024) aqui << "ya cabe: quitarla de anchasAun";
+                aqui << encimados(f);
+                if (!aqui.isEmpty()) fallas << nombre + en + ": " + aqui.join("; ");
+            },
+            true);
+        ui::DescargarTodas();
+        cerrarVentanas();
+    }
+    EXPECT_GT(abiertas, 160);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " ventanas:\n" << qPrintable(fallas.join("\n"));
+}
+
+} // namespace
+
+namespace {
+
+// On a 1024x600 screen the invoice window shows its lines from the column Art on: Tab out of
+// the customer box never scrolls the window sideways, so the next click lands where the user
+// sees it.
+TEST_F(Diseno, LaFacturaEn1024NoSeCorreAlSalirDelCliente)
+{
+    pantalla = QSize(1024, 600);
+    abrirPrincipal(true);
+    ASSERT_TRUE(area);
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_CUIT, Cli_Estado, Cli_Version, Cli_Empresa, Cli_Negro, "
+        "Cli_CondiPago, Cli_Vendedor, Cli_TipoIva, Cli_Imputacion) VALUES (1201, 'Distribuidora Mayorista de Repuestos "
+        "Automotores del Oeste SA', 'Distribuidora Mayorista de Repuestos Automotores del Oeste SA', '30-70912345-1', 1, 1, 1, "
+        "0, 1, 1, 1, 1)");
+    area->window()->activateWindow();
+    QApplication::setActiveWindow(area->window());
+    ui::Formulario* f = ui::Mostrar("frmFactu");
+    ASSERT_TRUE(f);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    auto* cliente = requerir(f->findChild<QLineEdit*>("txtCliente"), "txtCliente");
+    cliente->setFocus();
+    cliente->setText("1201");
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCoreApplication::sendEvent(cliente, &tab);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), cliente);
+    EXPECT_EQ(anchoSobrante(f), 0);
+    for (QWidget* p = f->parentWidget(); p; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p)) EXPECT_EQ(sa->horizontalScrollBar()->value(), 0);
+    // the lines' first column, whole in the area
+    auto* grilla = requerir(f->findChild<QTableView*>(), "la grilla");
+    const QPoint enArea = grilla->viewport()->mapTo(area->viewport(), QPoint(0, 0));
+    EXPECT_GE(enArea.x(), 0);
+    EXPECT_LE(enArea.x() + grilla->columnWidth(0), area->viewport()->width());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << qPrintable(dialogos.mensajes().join("\n"));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // itself, the program's boxes and file and preview dialogs, and the windows that live beside the
 // main window) on the screens the program is used on, 1366x768 and 1024x600: each lies wholly on
 // the screen with every button in reach (in sight, or in a part that scrolls), its boxes at
-// their full height, and a dialog without minimise and maximise buttons. The screen is the
+// their full height, and a dialog without minimise and maximise buttons; each stays where and as
+// it was shown once its lists have filled. The screen is the
 // test's own: a process of this program started on an offscreen screen of that size.
 #include "common/bdprueba.h"
 #include "common/pares.h"
@@ -20,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -28,6 +30,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QTimer>
+#include <cstdlib>
 
 namespace test_ventanas_en_pantalla {
 
@@ -121,6 +124,25 @@ void medirDialogosReales(QStringList& todas, int& medidas, QWidget* debajo)
     for (const auto& [que, mostrar] : dialogos) medirDialogoReal(todas, medidas, que, debajo, mostrar);
 }
 
+// Where each window of its own stood as it came on the screen (a layout done unseen before
+// is not a showing).
+class AlMostrarse : public QObject {
+public:
+    AlMostrarse() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Show && w && w->isWindow() && !w->testAttribute(Qt::WA_DontShowOnScreen) && !vistos_.contains(w))
+            vistos_.insert(w, w->frameGeometry());
+        // shown again later is another showing (and a closed window's address may come back)
+        else if (e->type() == QEvent::Hide && w) vistos_.remove(w);
+        return false;
+    }
+    QRect de(QWidget* w) const { return vistos_.value(w, w->frameGeometry()); }
+private:
+    QHash<QWidget*, QRect> vistos_;
+};
+
 // The main window as the user has it, with no window open.
 mdiMenu* principal()
 {
@@ -143,13 +165,29 @@ void Hijo()
     NombreCliente = qEnvironmentVariable("QEL_HIJO_NOMBRE");
     ui::DialogosGuionados dialogos;
     ui::fijarTerminar([](int) {});
+    AlMostrarse alMostrarse;
     QStringList todas;
     int medidas = 0;
+    // the window stays where and as it was shown once its lists have filled
+    auto quieta = [&](const QString& nombre, QWidget* v, const QRect& visto) {
+        // (the frame's few pixels may be told only once the window is on the screen)
+        const QPoint corrido = v->frameGeometry().topLeft() - visto.topLeft();
+        if (v->frameGeometry().size() != visto.size() || std::abs(corrido.x()) > 4 || std::abs(corrido.y()) > 4)
+            todas << QString("%1: se mostró en %2,%3 %4x%5 y pasó a %6,%7 %8x%9")
+                         .arg(nombre).arg(visto.x()).arg(visto.y()).arg(visto.width()).arg(visto.height())
+                         .arg(v->frameGeometry().x()).arg(v->frameGeometry().y())
+                         .arg(v->frameGeometry().width()).arg(v->frameGeometry().height());
+    };
+    // its download, run as it first comes up, tells its outcome in a line wider than the window
+    const QStringList crecenAlCorrer = {"frmRapiPDesc"};
     auto medir = [&](ui::Formulario* f) {
-        QCoreApplication::processEvents();
-        if (!f || f->descargado()) return;
+        QPointer<ui::Formulario> g(f);
+        const QRect visto = alMostrarse.de(f->window());
+        for (int i = 0; i < 5 && g; ++i) QCoreApplication::processEvents();
+        if (!g || g->descargado()) return;
         ++medidas;
         anotar(todas, f->objectName(), f->window());
+        if (!crecenAlCorrer.contains(f->objectName())) quieta(f->objectName(), f->window(), visto);
     };
     const QString modo = qEnvironmentVariable("QEL_HIJO_MODO");
     if (modo == "primer") {
@@ -182,10 +220,13 @@ void Hijo()
             }
             // the first dialog is the window; any other it opens on loading is left as it comes
             if (medida.isEmpty() || f->objectName() != medida) return;
-            QCoreApplication::processEvents();
-            if (f->descargado()) return;
+            QPointer<ui::Formulario> g(f);
+            const QRect visto = alMostrarse.de(f->window());
+            for (int i = 0; i < 5 && g; ++i) QCoreApplication::processEvents();
+            if (!g || g->descargado()) return;
             ++medidas;
             anotar(todas, medida + " (sobre " + abridor + ")", f->window());
+            if (!crecenAlCorrer.contains(medida)) quieta(medida + " (sobre " + abridor + ")", f->window(), visto);
         });
         ui::MostrarConTag(abridor, "Agregar", ui::Modo::Modal);
         ui::fijarGuionModal(nullptr);
@@ -204,10 +245,12 @@ void Hijo()
             ui::Mostrar(nombre, ui::Modo::Modal);
             ui::fijarGuionModal([](ui::Formulario*) {});
             QPointer<ui::Formulario> f = ui::Mostrar(nombre);
-            QCoreApplication::processEvents();
+            const QRect visto = f ? alMostrarse.de(f) : QRect();
+            for (int i = 0; i < 5 && f; ++i) QCoreApplication::processEvents();
             if (f && f->isVisible() && f->isWindow()) {
                 ++medidas;
                 anotar(todas, nombre + " (propia)", f);
+                quieta(nombre + " (propia)", f, visto);
             }
             ui::fijarGuionModal(nullptr);
             ui::DescargarTodas();

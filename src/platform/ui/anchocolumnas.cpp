@@ -1,8 +1,10 @@
 #include "platform/ui/anchocolumnas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +19,17 @@ namespace {
 // window of its own lands is the window manager's doing too).
 const char* const kTamPuesto = "qelTamPorGrilla";
 const char* const kLugarPuesto = "qelLugarPorGrilla";
+// The window took its size as it was shown.
+const char* const kTamFijo = "qelTamFijo";
+
+// (a class without a meta-object of its own: findChildren would take any widget)
+QList<QPointer<Grilla>> grillasDe(const QWidget* w)
+{
+    QList<QPointer<Grilla>> r;
+    for (QWidget* h : w->findChildren<QWidget*>())
+        if (auto* g = dynamic_cast<Grilla*>(h)) r << g;
+    return r;
+}
 } // namespace
 
 void VentanaParaGrilla(Grilla* g)
@@ -26,7 +39,7 @@ void VentanaParaGrilla(Grilla* g)
     for (QWidget* p = g->parentWidget(); p && !f; p = p->parentWidget()) f = dynamic_cast<Formulario*>(p);
     if (!f || f->descargado()) return;
     QWidget* m = f->marco();
-    if (!m->isVisible() || m->isMaximized() || m->isMinimized() || m->isFullScreen()) return;
+    if (!m->isVisible() || m->isMaximized() || m->isMinimized() || m->isFullScreen() || m->property(kTamFijo).toBool()) return;
     const QVariant puesto = m->property(kTamPuesto);
     if (puesto.isValid() && puesto.toSize() != m->size()) return;
     auto* sub = qobject_cast<QMdiSubWindow*>(m);
@@ -70,6 +83,36 @@ void VentanaParaGrilla(Grilla* g)
     }
     m->setProperty(kTamPuesto, m->size());
     if (sub) m->setProperty(kLugarPuesto, m->pos());
+}
+
+void TamanoPorGrillas(Formulario* f)
+{
+    if (!f) return;
+    QList<QPointer<Grilla>> grillas = grillasDe(f);
+    for (Grilla* g : grillas)
+        if (g) g->asentar();
+    for (Grilla* g : grillas) {
+        if (!g) continue;
+        // the window as the grids before this one left it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        g->tabla()->doItemsLayout();
+        VentanaParaGrilla(g);
+    }
+}
+
+void TamanoAntesDeMostrar(QWidget* ventana, Formulario* f)
+{
+    if (!ventana || !f || ventana->isVisible() || grillasDe(f).isEmpty()) return;
+    ventana->setAttribute(Qt::WA_DontShowOnScreen);
+    ventana->show();
+    TamanoPorGrillas(f);
+    ventana->hide();
+    ventana->setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
+void FijarTamano(Formulario* f)
+{
+    if (f) f->marco()->setProperty(kTamFijo, true);
 }
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "platform/ui/formulario.h"
+#include "platform/ui/anchocolumnas.h"
 #include "platform/ui/cajafecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/temporizador.h"
@@ -210,6 +211,7 @@ void caberEnPantalla(QWidget* v)
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(sa);
         v->setProperty(kDesplaza, true);
+        l->activate();
     }
     UbicarEnPantalla(v, pide);
 }
@@ -237,8 +239,11 @@ public:
         if (!f_) return;
         const QRect libre = espacioLibre(this);
         if (libre.isEmpty()) return;
+        TamanoAntesDeMostrar(this, f_);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QSize pide = sizeHint().expandedTo(minimumSizeHint()).expandedTo(f_->minimumSize());
+        // the size its lists gave it, when larger
+        const QSize pide = sizeHint().expandedTo(testAttribute(Qt::WA_Resized) ? size() : QSize())
+                               .expandedTo(minimumSizeHint()).expandedTo(f_->minimumSize());
         if (!dentroDe(libre, pide) && !qobject_cast<QScrollArea*>(layout()->itemAt(0)->widget())) {
             auto* sa = new QScrollArea(this);
             sa->setFrameShape(QFrame::NoFrame);
@@ -246,6 +251,8 @@ public:
             layout()->removeWidget(f_);
             layout()->addWidget(sa);
             sa->setWidget(f_);
+            // the least size the window had, laid out unseen, is the scroll area's now
+            layout()->activate();
         }
         UbicarEnPantalla(this, pide);
     }
@@ -478,6 +485,7 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         // the window in use as it opened, and its control that had the keys
         QPointer<QWidget> previa = QApplication::activeWindow();
         QPointer<QWidget> foco = QApplication::focusWidget();
+        FijarTamano(f);
         dlg->exec();
         devolverActivacion(ab, previa, foco);
         activarTrasModal(ab);
@@ -494,8 +502,16 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         f->cargar();
         if (g.isNull()) return;
         sub->show();
+        // shown but not painted yet: the lists filled on loading give the window its size
+        if (g && !g->descargado()) TamanoPorGrillas(f);
         DentroDelArea(sub);
         mdi->setActiveSubWindow(sub);
+        // and what its activation filled
+        if (g && !g->descargado()) {
+            TamanoPorGrillas(f);
+            DentroDelArea(sub);
+            FijarTamano(f);
+        }
         if (g) g->enfocarPrimero();
         return;
     }
@@ -509,11 +525,13 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
     }
     f->cargar();
     if (g.isNull()) return;
+    if (f->isWindow()) TamanoAntesDeMostrar(f, f);
     // the login keeps itself on the screen, its own way
     if (f->isWindow() && f->ventanaPropia()) caberEnPantalla(f);
     f->show();
     f->raise();
     f->activateWindow();
+    if (g) FijarTamano(f);
     f->activar();
     if (g) g->enfocarPrimero();
 }

@@ -292,6 +292,13 @@ void Grilla::ajustarColumnas() const
     });
 }
 
+void Grilla::asentar() const
+{
+    if (modelo_->hayPendientes()) publicar();
+    else if (ajustePendiente_) ajustarColumnas();
+    tabla_->doItemsLayout();
+}
+
 void Grilla::ensancharALaVista() const
 {
     vistaPendiente_ = false;

@@ -99,6 +99,10 @@ public:
     // A cell was changed by the user (row, column).
     void alCambiarCelda(std::function<void(int, int)> f) { cambioCelda_.push_back(std::move(f)); }
 
+    // The rows added are in the view and the columns fit them now, not once the program is
+    // back in the event loop: the window takes its size from them before it is seen.
+    void asentar() const;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
