@@ -239,7 +239,9 @@ QString RutaPresentacion(int marca, int empresa)
     // these three stay on the shared drive wherever the program runs from
     const bool compartida = (marca == kVisa && (empresa == 1 || empresa == 9)) || (marca == kMaster && empresa == 1);
     if (compartida) return rutas::CarpetaCompartida(carpeta + "/" + nombre);
-    return QDir::cleanPath(CarpetaPrograma() + "/" + carpeta + "/" + nombre);
+    // the program's folder is the shared folder in an office: its card folders are found in the
+    // case the disk holds them too
+    return rutas::EnDisco(CarpetaPrograma(), carpeta + "/" + nombre);
 }
 
 QString RutaRearmado(int marca, int empresa)

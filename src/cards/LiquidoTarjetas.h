@@ -77,9 +77,10 @@ bool BloquearCobros(bd::Conexion& cn);
 // change is refused with TextoCobroEnCurso() instead.
 bool CobroEnCurso();
 QString TextoCobroEnCurso();
-// Inside cn's transaction, under the card settlement lock: the liquidation of a copy of debit
-// id (the same debit presented under another liquidation, CopiasDelDebito) that a receipt
-// settled, in *liquidacion; 0 when none did. False when it could not be read.
+// The liquidation of a copy of debit id (the same debit presented under another liquidation,
+// CopiasDelDebito) that a receipt settled, in *liquidacion; 0 when none did. False when it could
+// not be read. Inside cn's transaction under the card settlement lock the answer holds until the
+// commit; read alone it is what is stored now.
 bool LiquidacionDeSuCopiaCobrada(bd::Conexion& cn, int id, int* liquidacion);
 
 // Books the approved records as receipts dated fecha under a new batch, of the amount charged,

@@ -615,9 +615,27 @@ void frmModiVenT::rearmar(int marca)
     for (int f = 0; f < grd1->Rows(); ++f) codigos.insert(grd1->celda(f, frmmodivent_::cId).trimmed(), grd1->celda(f, frmmodivent_::cCod));
     QList<tarjetas::Fila> filas;
     QList<int> rechazados;
+    QStringList enSuCopia;   // refused here, charged through a copy under another liquidation
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         // only what the grid shows: a debit stored in the liquidation after the search was not selected
         if (!codigos.contains(rs->campo("VenT_Id").texto().trimmed())) continue;
+        if (!rs->campo("VenT_Cobrada").booleano()) {
+            // an earlier version left such a copy refused: written again it would be charged twice
+            int liquidacion = 0;
+            if (!tarjetas::LiquidacionDeSuCopiaCobrada(ventarjetas().conexion(), rs->campo("VenT_Id").entero(), &liquidacion)) {
+                ui::MsgBox("No se generó el archivo: no se pudo leer si los débitos rechazados ya se cobraron en otra liquidación."
+                               + tarjetas::CRLF + marco::porQueFallo(ventarjetas().conexion()),
+                           ui::vbExclamation);
+                return;
+            }
+            if (liquidacion > 0) {
+                const int cod = rs->campo("VenT_Cliente").entero();
+                enSuCopia << QString::number(cod > 90000 ? cod - 90000 : cod) + " - " + rs->campo("Cli_Nombre").texto().trimmed() + ": "
+                                 + rs->campo("VenT_Importe").moneda().formatoMoneda() + " (cobrado en su copia, liquidación "
+                                 + QString::number(liquidacion) + ")";
+                continue;
+            }
+        }
         if (!rs->campo("VenT_Cobrada").booleano() && rs->campo("VenT_Tarjeta").entero() == marca)
             rechazados << rs->campo("VenT_Id").entero();
         const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
@@ -625,8 +643,12 @@ void frmModiVenT::rearmar(int marca)
                                 rs->campo("VenT_Importe").moneda(),
                                 codigos.value(rs->campo("VenT_Id").texto().trimmed()), false};
     }
+    const QString noSalen = enSuCopia.isEmpty() ? QString()
+                                                : "Estos débitos ya se cobraron y no se presentan de nuevo:" + tarjetas::CRLF
+                                                      + enSuCopia.join(tarjetas::CRLF);
     if (filas.isEmpty()) {
-        ui::MsgBox("No hay tarjetas presentadas", ui::vbExclamation);
+        ui::MsgBox(noSalen.isEmpty() ? QString("No hay tarjetas presentadas") : "No hay tarjetas presentadas" + tarjetas::CRLF + noSalen,
+                   ui::vbExclamation);
         return;
     }
     PunteroEspera();
@@ -650,6 +672,7 @@ void frmModiVenT::rearmar(int marca)
                    ui::vbExclamation);
         return;
     }
+    if (!noSalen.isEmpty()) ui::MsgBox(noSalen, ui::vbInformation);
     if (!r.Aviso.isEmpty()) ui::MsgBox(r.Aviso, ui::vbInformation);
 }
 

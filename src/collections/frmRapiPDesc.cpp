@@ -163,7 +163,17 @@ void frmRapiPDesc::cmdFTP_Click()
     if (!yo || lst1->count() == 0) return;
 
     const QString destino = DirGireINN();
-    QDir().mkpath(destino);
+    // the receiving folder is made inside the shared folder, never in its place: with the shared
+    // drive not there an archive would be fetched to this workstation alone and deleted on the server
+    const QString falta = rutas::CarpetaQueFalta(destino + "x");
+    const bool sinCompartida = !falta.isEmpty() && (rutas::CarpetaCompartida() + '/').startsWith(falta + '/', Qt::CaseInsensitive);
+    if (sinCompartida || !QDir().mkpath(destino)) {
+        ui::MsgBox((sinCompartida ? "No se encuentra la carpeta " + QDir::toNativeSeparators(falta)
+                                  : "No se pudo crear la carpeta " + QDir::toNativeSeparators(destino))
+                       + ": no se bajó ningún archivo, quedan en el servidor.",
+                   ui::vbExclamation);
+        return;
+    }
     PunteroEspera();
     PB1->setRange(0, lst1->count());
     PB1->setValue(0);

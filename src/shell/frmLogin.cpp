@@ -590,6 +590,7 @@ bool frmLogin::EncuestaVisitas()
     ui::DoEvents();
     int contador = 0;
     QStringList sinEnviar;   // the visits whose customer's address took no survey
+    QStringList quedaronMarcadas;   // of those, the ones whose mark could not be taken back
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const int visita = rs->campo("Vis_Id").entero();
         // an hour code outside the table is one bad row: it is skipped and logged, and the
@@ -629,15 +630,18 @@ bool frmLogin::EncuestaVisitas()
         const encuesta::Envio envio = encuesta::EnviarEncuesta(rs->campo("cli_email").texto().replace(';', ','), texto, txtStatus);
         if (envio.estado.left(5) == "Error") {
             // not sent: the mark goes back, so the next login sends it
-            if (!visitas().conexion().ejecutar("UPDATE Visitas SET Vis_Envio = 0 WHERE Vis_Id = ?", {bd::pEntero("Vis_Id", visita)}))
+            const bool desmarcada =
+                visitas().conexion().ejecutar("UPDATE Visitas SET Vis_Envio = 0 WHERE Vis_Id = ?", {bd::pEntero("Vis_Id", visita)});
+            if (!desmarcada)
                 registro::Error("frmLogin - EncuestaVisitas", "Visita " + QString::number(visita)
                                                                   + ": la encuesta no salió y quedó marcada como enviada ("
                                                                   + visitas().conexion().error().descripcion + ")");
             if (envio.porDestinatario) {
                 // one customer's mailbox, not the server: the other visits still go and the user
                 // gets in; this one waits for the customer's address to be mended
-                sinEnviar << "Cliente " + rs->campo("Vis_Cliente").texto() + " - " + rs->campo("cli_nombre").texto().trimmed()
-                                 + ": " + envio.estado.section(": ", 1, -1);
+                (desmarcada ? sinEnviar : quedaronMarcadas)
+                    << "Cliente " + rs->campo("Vis_Cliente").texto() + " - " + rs->campo("cli_nombre").texto().trimmed() + ": "
+                           + envio.estado.section(": ", 1, -1);
                 continue;
             }
             ui::MsgBox(envio.estado + "\n\nProceso abortado", ui::vbCritical, "ERROR !!");
@@ -656,6 +660,12 @@ bool frmLogin::EncuestaVisitas()
                                : "No se envió la encuesta de estas visitas: el mail del cliente no la tomó. Quedan sin marcar")
                        + " y se intentará otra vez en el próximo ingreso (corrija el mail del cliente):\n\n"
                        + sinEnviar.join("\n"),
+                   ui::vbExclamation);
+    // the next login will not try these again: said so, not promised
+    if (!quedaronMarcadas.isEmpty())
+        ui::MsgBox(QString(quedaronMarcadas.size() == 1 ? "No se envió la encuesta de esta visita y quedó marcada como enviada"
+                                                        : "No se envió la encuesta de estas visitas y quedaron marcadas como enviadas")
+                       + " (no se pudo quitar la marca): no se intentará otra vez.\n\n" + quedaronMarcadas.join("\n"),
                    ui::vbExclamation);
     return true;
 }

@@ -201,3 +201,32 @@ TEST_F(EncuestaVisitas, UnDominioConAcentoCuentaComoEnviada)
     ingresar();
     EXPECT_EQ(srv.recibidos(), 1);
 }
+
+// The server takes back no mark: the visit whose mailbox refused the survey could not be left
+// unmarked, so the next login will not try it again. The box says so instead of promising
+// another try; the user gets in.
+TEST_F(EncuestaVisitas, UnaMarcaQueNoSePudoQuitarNoPrometeOtroIntento)
+{
+    ASSERT_TRUE(iniciar({"--reject", "rechazo@x.test"}));
+    agregarVisita(9, false);
+    const int visita = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION estorbo() RETURNS trigger AS $$ BEGIN IF OLD.Vis_Envio = 1 AND NEW.Vis_Envio = 0 THEN "
+            "RAISE EXCEPTION 'estorbo'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER tr_estorbo BEFORE UPDATE ON Visitas FOR EACH ROW EXECUTE FUNCTION estorbo()");
+    } else {
+        sql("CREATE TRIGGER tr_estorbo BEFORE UPDATE ON Visitas WHEN OLD.Vis_Envio = 1 AND NEW.Vis_Envio = 0 "
+            "BEGIN SELECT RAISE(ABORT, 'estorbo'); END");
+    }
+    dialogos.limpiar();
+    EXPECT_TRUE(ingresar()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas WHERE Vis_Id = " + QString::number(visita)).toInt(), 1);
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    const QString caja = dialogos.ultimo();
+    EXPECT_TRUE(caja.contains("Cliente 9 - Rechazado: ")) << caja.toStdString();
+    EXPECT_TRUE(caja.contains("rechazo@x.test")) << caja.toStdString();
+    EXPECT_FALSE(caja.contains(QString::fromUtf8("Queda sin marcar"))) << caja.toStdString();
+    EXPECT_TRUE(caja.contains(QString::fromUtf8("quedó marcada como enviada"))) << caja.toStdString();
+    EXPECT_TRUE(caja.contains(QString::fromUtf8("no se intentará otra vez"))) << caja.toStdString();
+}

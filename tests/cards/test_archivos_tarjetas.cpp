@@ -189,6 +189,22 @@ TEST_F(PuroRearmadoTarjetas, RutasYAvisos)
     EXPECT_EQ(tarjetas::ComercioPresentacion(tarjetas::kVisa, 7, &error), "0000000002");
 }
 
+// The program's folder is the office's shared folder, where the previous version left the card
+// folders in its own case ("ruvelo", "DREMO"): the presentation goes to them, none is made beside
+// them; a folder found in no case keeps the program's spelling.
+TEST_F(PuroRearmadoTarjetas, LasCarpetasDeTarjetasDelProgramaEnOtraGrafia)
+{
+    RutaAplicacion = "T:\\KRD";
+    for (const char* c : {"T/krd/ruvelo", "T/krd/DREMO"}) ASSERT_TRUE(QDir(carpeta()).mkpath(c));
+    EXPECT_EQ(tarjetas::RutaPresentacion(tarjetas::kVisa, 7), carpeta() + "/T/krd/ruvelo/DEBLIQC.txt");
+    EXPECT_EQ(tarjetas::RutaPresentacion(tarjetas::kVisa, 2), carpeta() + "/T/krd/ruvelo/DEBLIQC.txt");
+    EXPECT_EQ(tarjetas::RutaPresentacion(tarjetas::kMaster, 9), carpeta() + "/T/krd/DREMO/DEBLIMC.TXT");
+    EXPECT_EQ(tarjetas::RutaPresentacion(tarjetas::kVisa, 3), carpeta() + "/T/krd/Tobrin/DEBLIQC.txt");
+    QString error;
+    ASSERT_TRUE(tarjetas::GrabarArchivo(tarjetas::RutaPresentacion(tarjetas::kVisa, 7), "x\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(QDir(carpeta() + "/T/krd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), QStringList({"DREMO", "ruvelo"}));
+}
+
 TEST_F(PuroRearmadoTarjetas, UnArchivoRehusadoDejaElAnterior)
 {
     const QString ruta = carpeta() + "/D/krd/Velmo/DEBLIQC.txt";

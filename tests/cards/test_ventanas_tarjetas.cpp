@@ -1656,6 +1656,58 @@ TEST_F(VentanasTarjetas, AManoNadaDeUnDebitoCobradoEnSuCopiaQuedaRechazado)
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0 AND VenT_Importe = 8420.35"), 0);
 }
 
+// An earlier version left Sosa's 8.420,35 of liquidation 50 refused after the processor charged
+// its copy in 51; Pereyra's 830.075,50 of 50 stands refused alone. "Rechazados" of 50 and
+// "Archivo Visa": the file carries Pereyra's debit only, Sosa's is named as charged in its copy
+// and is not marked presented again.
+TEST_F(VentanasTarjetas, ArchivoDeRechazadosDejaFueraLoCobradoEnSuCopia)
+{
+    cliente(1620, "Sosa");
+    cliente(1730, "Pereyra");
+    const QString rearmado = carpeta() + "/D/krd/Velmo/DEBLIQC.txt";
+    const QString junio = bd::Fecha(QDate(2025, 6, 3));
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1620, 1, 8420.35, 1, " + junio + ", 1, 50, '4111000000001620', 0, NULL), "
+        "(1730, 1, 830075.50, 1, " + junio + ", 1, 50, '4111000000001730', 0, NULL), "
+        "(1620, 1, 8420.35, 1, " + junio + ", 1, 51, '4111000000001620', 0, '1')");
+    auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+    QString dicho = incorporarRetorno(r, LineaV("01620", "842035", "51") + "\r\n" + LineaV("01730", "83007550", "51"), QDate(2025, 6, 10));
+    EXPECT_TRUE(dicho.contains("2 pagos rechazados")) << dicho.toStdString();
+    dicho = incorporarRetorno(r, LineaV("01620", "842035", "00"), QDate(2025, 6, 12));
+    EXPECT_TRUE(dicho.contains("1 pagos registrados")) << dicho.toStdString();
+    ASSERT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 51 AND VenT_PagId > 0"), 1);
+    // what an earlier version left: 50's copy still refused
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 0, VenT_Representada = 0 WHERE VenT_NroLiq = 50");
+
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    w->cboEmpresa2->setValue("1");
+    buscarLiquidacion(w, 50, 2);
+    ASSERT_EQ(w->grd1->Rows(), 2) << dialogos.mensajes().join("|").toStdString();
+    w->fecha1->setDate(QDate(2025, 6, 20));
+    dialogos.limpiar();
+    w->cmdVisa->click();
+    const QByteArray archivo = LeerV(rearmado);
+    EXPECT_TRUE(archivo.contains("000000083007550")) << archivo.constData();
+    EXPECT_FALSE(archivo.contains("000000000842035")) << archivo.constData();
+    const QString mensajes = dialogos.mensajes().join("|");
+    EXPECT_TRUE(mensajes.contains(QString::fromUtf8("1620 - Sosa: $ 8.420,35 (cobrado en su copia, liquidación 51)")))
+        << mensajes.toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Representada = 1 AND VenT_Cliente = 1730"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Representada = 1 AND VenT_Cliente = 1620"), 0);
+
+    // Sosa's alone: nothing is written
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 1 WHERE VenT_Cliente = 1730");
+    QFile::remove(rearmado);
+    buscarLiquidacion(w, 50, 2);
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    dialogos.limpiar();
+    w->cmdVisa->click();
+    EXPECT_FALSE(QFile::exists(rearmado));
+    EXPECT_TRUE(dialogos.mensajes().join("|").contains(QString::fromUtf8("1620 - Sosa: $ 8.420,35 (cobrado en su copia, liquidación 51)")))
+        << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Representada = 1 AND VenT_Cliente = 1620"), 0);
+}
+
 // Visa, account Velmo, 01/05/2025: company 1's vouchers go out as liquidation 1; company 2's
 // vouchers of the same customers are other debits and go out as liquidation 2. The same vouchers
 // again, alone or with others, are refused in words without advising to write a sent liquidation

@@ -68,6 +68,8 @@ protected:
         config::escribir("RapiPago/FtpUsuario", srv.usuario);
         config::escribir("RapiPago/FtpClave", srv.clave);
         config::escribir("RapiPago/DirGireINN", "t:\\krd\\RAPIPAGO\\recibe\\");
+        // the office's shared folder; the receiving folder in it is made by the first download
+        ASSERT_TRUE(QDir().mkpath(carpeta() + "/T/krd"));
         destino = frmRapiPDesc::DirGireINN();
         ASSERT_TRUE(destino.startsWith(carpeta()));
         // three archives (one large), a folder and a file that is not an archive
@@ -120,6 +122,30 @@ TEST_F(PuroDescargaRed, GuardaEnLaCarpetaDeRecepcionDeOtraGrafia)
     EXPECT_EQ(leer(anterior + "c0001.zip"), datos["c0001.zip"]);
     EXPECT_EQ(QDir(carpeta() + "/T").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
     EXPECT_EQ(QDir(carpeta() + "/T/krd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Rapipago"});
+}
+
+// With the shared drive not there (no T, or T without the shared folder in any case) nothing is
+// fetched: the archives stay on the server, the folder missing is named, and no shared folder is
+// made on this workstation.
+TEST_F(PuroDescargaRed, SinCarpetaCompartidaNoBajaNada)
+{
+    struct Caso { const char* que; QString borrar; QString falta; };
+    const Caso casos[] = {{"sin T", carpeta() + "/T", carpeta() + "/T"}, {"sin KRD", carpeta() + "/T/krd", carpeta() + "/T/krd"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        ASSERT_TRUE(QDir(c.borrar).removeRecursively());
+        dialogos.limpiar();
+        frmRapiPDesc* f = ventana();
+        f->cmdFTP_Click();
+        EXPECT_EQ(f->lblFTPCuantos->text(), "3");
+        EXPECT_EQ(f->lblFTPBajados->text(), "0");
+        EXPECT_EQ(archivos(srv.envia()), QStringList({"a0001.zip", "b0001.zip", "c0001.zip", "notas.txt"}));
+        EXPECT_FALSE(QDir(c.borrar).exists());
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join('|').toStdString();
+        EXPECT_TRUE(dialogos.mensajes()[0].startsWith(QString::fromUtf8("No se encuentra la carpeta ") + QDir::toNativeSeparators(c.falta) + ":"))
+            << dialogos.mensajes()[0].toStdString();
+        QDir().mkpath(carpeta() + "/T");
+    }
 }
 
 TEST_F(PuroDescargaRed, CuentaRechazadaNoListaNada)
