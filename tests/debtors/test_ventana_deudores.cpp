@@ -85,8 +85,8 @@ protected:
         config::escribir("SMTP/PuertoHosting", srv.puerto);
         return true;
     }
-    // Three debtors mailed with a long wait between mails: the run, waiting after the first.
-    frmDeudores* enviarConEsperaLarga()
+    // Three debtors of $ 1.234.567,89 each, listed, the mail frame open.
+    frmDeudores* tresDeudoresParaMail()
     {
         const QDate d(2026, 3, 31);
         for (int c = 1; c <= 3; ++c) {
@@ -96,6 +96,12 @@ protected:
         frmDeudores* w = abrirDeudores();
         procesar(w, d);
         EXPECT_EQ(w->grd1->Rows(), 3);
+        return w;
+    }
+    // Three debtors mailed with a long wait between mails: the run, waiting after the first.
+    frmDeudores* enviarConEsperaLarga()
+    {
+        frmDeudores* w = tresDeudoresParaMail();
         w->cmdMail->click();
         w->mskIgnoro->setText("0");
         w->txtEspera->setText("60");
@@ -857,13 +863,7 @@ TEST_F(VentanaDeudores, LaNotaDelMailConLaRespuestaPerdidaSeAnotaComoSeSabe)
 TEST_F(VentanaDeudores, BaseMasNuevaDetieneElEnvioAlPrimerMailSinNota)
 {
     ASSERT_TRUE(iniciarServidor());
-    const QDate d(2026, 3, 31);
-    for (int c = 1; c <= 3; ++c) {
-        cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
-        venta(c, d, "A", c, "1234567.89");
-    }
-    frmDeudores* w = abrirDeudores();
-    procesar(w, d);
+    frmDeudores* w = tresDeudoresParaMail();
     ASSERT_EQ(w->grd1->Rows(), 3);
     ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
     w->cmdMail->click();
