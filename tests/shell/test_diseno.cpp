@@ -389,7 +389,7 @@ int anchoSobrante(ui::Formulario* f)
 const QStringList& anchasAun()
 {
     static const QStringList v = {"frmCajaChica", "frmConsul", "frmControlIngreso", "frmDCliente", "frmDetalle",
-                                  "frmDeudores", "frmLlamadoConsulta", "frmMailing", "frmModiVenT", "frmPrefa"};
+                                  "frmLlamadoConsulta", "frmMailing", "frmModiVenT", "frmPrefa"};
     return v;
 }
 
