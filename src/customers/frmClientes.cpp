@@ -164,16 +164,16 @@ void frmClientes::armar()
         lAbo->addWidget(optAbono[i]);
     }
     lAbo->addStretch(1);
-    lFiltro->addWidget(fraAbono);
 
-    auto* lBotones = new QVBoxLayout;
+    // the buttons under Abono rather than beside it, so that the filter fits a narrow screen
+    auto* lAboYBotones = new QVBoxLayout;
+    lAboYBotones->addWidget(fraAbono, 1);
     cmdFiltro = botonLista(fraFiltro, "cmdFiltro", "&Filtrar");
     cmdFiltro->setDefault(true);
     cmdBorroFiltro = botonLista(fraFiltro, "cmdBorroFiltro", "Borrar Filtro");
-    lBotones->addWidget(cmdFiltro);
-    lBotones->addWidget(cmdBorroFiltro);
-    lBotones->addStretch(1);
-    lFiltro->addLayout(lBotones);
+    lAboYBotones->addWidget(cmdFiltro);
+    lAboYBotones->addWidget(cmdBorroFiltro);
+    lFiltro->addLayout(lAboYBotones);
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");

@@ -153,12 +153,15 @@ void frmDeudores::armar()
         la->addWidget(optAbono[i]);
     }
     gs->addWidget(abono, 0, 3, 3, 1);
-    // on the rows of the filters, so that Tab reads them row by row
+    // on the rows of the filters, so that Tab reads them row by row; each caption over its box,
+    // so that the filters fit a narrow screen
     gs->addWidget(etiqueta(sel, nullptr, "Fecha Hasta:"), 0, 4);
-    gs->addWidget(fecHasta, 0, 5);
-    gs->addWidget(etiqueta(sel, nullptr, "Cant. Facturas:"), 1, 4);
-    gs->addWidget(txtCanFac, 1, 5);
-    gs->addWidget(etiqueta(sel, nullptr, "(0 = Todas)"), 1, 6);
+    gs->addWidget(fecHasta, 1, 4);
+    gs->addWidget(etiqueta(sel, nullptr, "Cant. Facturas:"), 2, 4);
+    auto* facturas = new QHBoxLayout;
+    facturas->addWidget(txtCanFac);
+    facturas->addWidget(etiqueta(sel, nullptr, "(0 = Todas)"));
+    gs->addLayout(facturas, 3, 4);
     cmdProcesar = ui::Boton(sel, "cmdProcesar", "Procesar");
     cmdBorrar = ui::Boton(sel, "cmdBorrar", "Blanquear Datos");
     cmdVolver = ui::Boton(sel, "cmdVolver", "&Volver");
@@ -166,7 +169,7 @@ void frmDeudores::armar()
     bs->addWidget(cmdProcesar);
     bs->addWidget(cmdBorrar);
     bs->addWidget(cmdVolver);
-    gs->addLayout(bs, 0, 7, 4, 1);
+    gs->addLayout(bs, 0, 5, 4, 1);
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");

@@ -79,9 +79,12 @@ frmConsulRecibo::frmConsulRecibo()
     optOrden2 = Opcion(Frame4, "optOrden2", "Recibo");
     optOrden3 = Opcion(Frame4, "optOrden3", "Cliente");
     for (auto* o : {optOrden0, optOrden1, optOrden2, optOrden3}) g4->addWidget(o);
-    arriba->addWidget(Frame4);
+    // Procesar under the last box rather than beside it, so that the filters fit a narrow screen
+    auto* ordenYProcesar = new QVBoxLayout;
+    ordenYProcesar->addWidget(Frame4);
     cmdProcesar = Boton(this, "cmdProcesar", "Procesar");
-    arriba->addWidget(cmdProcesar, 0, Qt::AlignBottom);
+    ordenYProcesar->addWidget(cmdProcesar, 0, Qt::AlignRight);
+    arriba->addLayout(ordenYProcesar);
     raiz->addLayout(arriba);
 
     grd1 = new ui::Grilla(this);

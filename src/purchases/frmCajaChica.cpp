@@ -101,9 +101,13 @@ frmCajaChica::frmCajaChica()
     chkCuenta = new QCheckBox("Todas", fraFiltro);
     chkCuenta->setObjectName("chkCuenta");
     gf->addWidget(new QLabel("Fecha desde:", fraFiltro), 0, 0);
-    gf->addWidget(fecDesde, 0, 1);
-    gf->addWidget(new QLabel("Fecha hasta:", fraFiltro), 0, 2);
-    gf->addWidget(fecHasta, 0, 3);
+    // both dates on the row over the lists, so that the filter fits a narrow screen
+    auto* fechas = new QHBoxLayout;
+    fechas->addWidget(fecDesde);
+    fechas->addWidget(new QLabel("Fecha hasta:", fraFiltro));
+    fechas->addWidget(fecHasta);
+    fechas->addStretch(1);
+    gf->addLayout(fechas, 0, 1, 1, 2);
     gf->addWidget(new QLabel("Tipo:", fraFiltro), 1, 0);
     gf->addWidget(cboFTipo, 1, 1);
     gf->addWidget(chkTipo, 1, 2);

@@ -72,11 +72,15 @@ void frmImpreFacturaDigi::armar()
     cboEmpresa->setObjectName("cboEmpresa");
     cboEmpresa->definirColumnas({"Cod", "Nombre"}, 1, 0);
     fila->addWidget(cboEmpresa, 1);
+    izq->addLayout(fila);
+    // the search and the export under the company, so that the window fits a narrow screen
+    auto* acciones = new QHBoxLayout;
     cmdBuscar = boton("cmdBuscar", "Busco Facturas para imprimir");
     cmdImprimir = boton("cmdImprimir", "Imprimir PDF en Disco");
-    fila->addWidget(cmdBuscar);
-    fila->addWidget(cmdImprimir);
-    izq->addLayout(fila);
+    acciones->addStretch(1);
+    acciones->addWidget(cmdBuscar);
+    acciones->addWidget(cmdImprimir);
+    izq->addLayout(acciones);
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
