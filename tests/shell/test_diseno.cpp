@@ -389,8 +389,8 @@ int anchoSobrante(ui::Formulario* f)
 const QStringList& anchasAun()
 {
     static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsul", "frmConsulRecibo", "frmControlIngreso",
-                                  "frmDCliente", "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta",
-                                  "frmMailing", "frmModiVenT", "frmPrefa"};
+                                  "frmDCliente", "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta", "frmMailing",
+                                  "frmModiVenT", "frmPrefa"};
     return v;
 }
 
