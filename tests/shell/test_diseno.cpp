@@ -388,9 +388,9 @@ int anchoSobrante(ui::Formulario* f)
 // frame there until their rows are laid out anew.
 const QStringList& anchasAun()
 {
-    static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsul", "frmConsulRecibo", "frmControlIngreso",
-                                  "frmDCliente", "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta", "frmMailing",
-                                  "frmModiVenT", "frmPrefa"};
+    static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsulRecibo", "frmControlIngreso", "frmDCliente",
+                                  "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta", "frmMailing", "frmModiVenT",
+                                  "frmPrefa"};
     return v;
 }
 
