@@ -389,8 +389,7 @@ int anchoSobrante(ui::Formulario* f)
 const QStringList& anchasAun()
 {
     static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsulRecibo", "frmControlIngreso", "frmDCliente",
-                                  "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta", "frmMailing", "frmModiVenT",
-                                  "frmPrefa"};
+                                  "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta", "frmModiVenT", "frmPrefa"};
     return v;
 }
 
