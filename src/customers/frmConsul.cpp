@@ -98,8 +98,15 @@ void frmConsul::armar()
 
     auto* fraFiltros = new QGroupBox(this);
     fraFiltros->setObjectName("fraFiltros");
-    auto* g = new QGridLayout(fraFiltros);
+    auto* filtros = new QVBoxLayout(fraFiltros);
+    auto* g = new QGridLayout;
     g->setVerticalSpacing(3);
+    filtros->addLayout(g);
+    // the lists two to a row under the boxes: with the frames and buttons beside them the
+    // window fits a 1024 px screen
+    auto* gl = new QGridLayout;
+    gl->setVerticalSpacing(3);
+    filtros->addLayout(gl);
     arriba->addWidget(fraFiltros, 1);
 
     struct DefTexto { QLineEdit** caja; const char* nombre; const char* etiqueta; int largo; };
@@ -152,14 +159,15 @@ void frmConsul::armar()
         *d.cbo = cbo;
         *d.chk = chk;
         listas_.append({cbo, chk});
-        const int fila = 3 + i / 3, col = (i % 3) * 3;
-        g->addWidget(new QLabel(d.etiqueta, fraFiltros), fila, col);
-        g->addWidget(cbo, fila, col + 1);
-        g->addWidget(chk, fila, col + 2);
+        const int fila = i / 2, col = (i % 2) * 3;
+        gl->addWidget(new QLabel(d.etiqueta, fraFiltros), fila, col);
+        gl->addWidget(cbo, fila, col + 1);
+        gl->addWidget(chk, fila, col + 2);
         QObject::connect(chk, &QCheckBox::clicked, this, [this, chk] { chkLista_Click(chk); });
         ++i;
     }
     for (int c : {1, 4, 7}) g->setColumnStretch(c, 1);
+    for (int c : {1, 4}) gl->setColumnStretch(c, 1);
 
     auto* derecha = new QVBoxLayout;
     arriba->addLayout(derecha);
@@ -251,7 +259,7 @@ void frmConsul::armar()
     i = 0;
     for (const DefAccion& d : defAcciones) {
         *d.b = ui::Boton(fraAcciones, d.nombre, d.caption);
-        lAcc->addWidget(*d.b, i / 8, i % 8);
+        lAcc->addWidget(*d.b, i / 5, i % 5);
         auto click = d.click;
         QObject::connect(*d.b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
         ++i;

@@ -148,7 +148,10 @@ frmDetalle::~frmDetalle() = default;
 
 void frmDetalle::armar()
 {
-    setMinimumSize(detPx(18300), detPx(10800));
+    // as wide as the history and the visits ask where the screen has room; narrower screens
+    // take it as narrow as its rows allow
+    resize(detPx(18300), detPx(10800));
+    setMinimumHeight(detPx(10800));
     auto* raiz = new QHBoxLayout(this);
     auto* izq = new QVBoxLayout;
     raiz->addLayout(izq, 13);

@@ -256,7 +256,8 @@ void frmMailing::armar()
         auto* chk = new QCheckBox(kCriterios[i][1], fraSel);
         chk->setObjectName(QString("chk") + kCriterios[i][0]);
         crit[i] = {chk, cbo};
-        const int fila = i / 3, col = (i % 3) * 3;
+        // two to a row: the options and buttons beside them fit a 1024 px screen
+        const int fila = i / 2, col = (i % 2) * 3;
         g->addWidget(new QLabel(kCriterios[i][2], fraSel), fila, col);
         g->addWidget(cbo, fila, col + 1);
         g->addWidget(chk, fila, col + 2);
