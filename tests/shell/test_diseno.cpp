@@ -388,8 +388,8 @@ int anchoSobrante(ui::Formulario* f)
 // frame there until their rows are laid out anew.
 const QStringList& anchasAun()
 {
-    static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsul", "frmConsulRecibo", "frmControlIngreso",
-                                  "frmDCliente", "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta",
+    static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsul", "frmConsulRecibo", "frmDCliente",
+                                  "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta",
                                   "frmMailing", "frmModiVenT", "frmPrefa"};
     return v;
 }
