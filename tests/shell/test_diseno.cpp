@@ -389,8 +389,8 @@ int anchoSobrante(ui::Formulario* f)
 const QStringList& anchasAun()
 {
     static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsul", "frmConsulRecibo", "frmDCliente",
-                                  "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta",
-                                  "frmMailing", "frmModiVenT", "frmPrefa"};
+                                  "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmMailing", "frmModiVenT",
+                                  "frmPrefa"};
     return v;
 }
 
