@@ -389,7 +389,7 @@ int anchoSobrante(ui::Formulario* f)
 const QStringList& anchasAun()
 {
     static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsul", "frmConsulRecibo", "frmDCliente",
-                                  "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmMailing", "frmPrefa"};
+                                  "frmDetalle", "frmDeudores", "frmImpreFacturaDigi", "frmMailing"};
     return v;
 }
 
