@@ -117,6 +117,10 @@ void frmPrefa::armar()
         auto* c = new ui::ComboLista(frameFiltro);
         c->setObjectName(nombre);
         c->definirColumnas(columnas, 1, 0);
+        // a long article or company name does not widen the filter past a 1024 px screen: the
+        // columns take the width there is
+        c->setMinimumContentsLength(17);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         if (filtro) c->setProperty("Tag", "Filtro");
         return c;
     };
@@ -203,6 +207,8 @@ void frmPrefa::armar()
     cboArticulo = new ui::ComboLista(fraDatos);
     cboArticulo->setObjectName("cboArticulo");
     cboArticulo->definirColumnas(colsArticulo, 1, 0);
+    cboArticulo->setMinimumContentsLength(17);
+    cboArticulo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboArticulo->ocultarColumna(4);
     txtCuantos = frmprefa_::cajaNumero(fraDatos, "txtCuantos");
     txtCuantos->setProperty("Tag", "TBOX");

@@ -149,17 +149,18 @@ void frmModiVenT::armar()
     abajo->addWidget(cobro);
     fraArchivo = new QGroupBox("Armar Archivo", this);
     fraArchivo->setObjectName("fraArchivo");
-    auto* la = new QHBoxLayout(fraArchivo);
-    la->addWidget(new QLabel("Empresa:", fraArchivo));
+    // the file's buttons under its company and date: the row fits a 1024 px screen
+    auto* la = new QGridLayout(fraArchivo);
+    la->addWidget(new QLabel("Empresa:", fraArchivo), 0, 0);
     cboEmpresa2 = tarjetas::Combo(fraArchivo, "cboEmpresa2", "Nombre");
-    la->addWidget(cboEmpresa2);
-    la->addWidget(new QLabel("Fecha:", fraArchivo));
+    la->addWidget(cboEmpresa2, 0, 1);
+    la->addWidget(new QLabel("Fecha:", fraArchivo), 0, 2);
     fecha1 = ui::CajaFecha(fraArchivo, "fecha1");
-    la->addWidget(fecha1);
+    la->addWidget(fecha1, 0, 3);
     cmdVisa = ui::Boton(fraArchivo, "cmdVisa", "Archivo Visa");
     cmdMaster = ui::Boton(fraArchivo, "cmdMaster", "Archivo Master");
-    la->addWidget(cmdVisa);
-    la->addWidget(cmdMaster);
+    la->addWidget(cmdVisa, 1, 1);
+    la->addWidget(cmdMaster, 1, 3);
     abajo->addWidget(fraArchivo);
     abajo->addStretch(1);
     Command1 = ui::Boton(this, "Command1", "Command1");

@@ -86,14 +86,18 @@ frmControlIngreso::frmControlIngreso()
     chkTodas = new QCheckBox("Todas", this);
     chkTodas->setObjectName("chkTodas");
     cmdBuscar = Boton(this, "cmdBuscar", "Buscar");
-    arriba->addWidget(new QLabel("Desde:", this));
-    arriba->addWidget(fecDesde);
-    arriba->addWidget(new QLabel("Hasta:", this));
-    arriba->addWidget(fecHasta);
-    arriba->addWidget(new QLabel("Empresa:", this));
-    arriba->addWidget(cboEmpresa, 1);
-    arriba->addWidget(chkTodas);
-    arriba->addWidget(cmdBuscar);
+    // the dates over the company: the filters fit a 1024 px screen
+    auto* filtro = new QGridLayout;
+    filtro->addWidget(new QLabel("Desde:", this), 0, 0);
+    filtro->addWidget(fecDesde, 0, 1);
+    filtro->addWidget(new QLabel("Hasta:", this), 0, 2);
+    filtro->addWidget(fecHasta, 0, 3);
+    filtro->addWidget(new QLabel("Empresa:", this), 1, 0);
+    filtro->addWidget(cboEmpresa, 1, 1, 1, 3);
+    filtro->addWidget(chkTodas, 1, 4);
+    filtro->addWidget(cmdBuscar, 1, 5);
+    filtro->setColumnStretch(6, 1);
+    arriba->addLayout(filtro, 1);
     raiz->addLayout(arriba);
 
     // the receipts' grids each show their share of the one list of receipts

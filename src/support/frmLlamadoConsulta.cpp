@@ -68,14 +68,16 @@ void frmLlamadoConsulta::construir()
     fechas->addWidget(fHasta, 1, 1);
     filtros->addWidget(fraFecha);
 
+    // the choice over its user box, beside the areas: the filters fit a 1024 px screen
     auto* destino = new QVBoxLayout;
+    auto* eleccion = new QHBoxLayout;
     optDest[1] = new QRadioButton("Area", this);
     optDest[1]->setObjectName("optDest1");
     optDest[0] = new QRadioButton("Destinatario", this);
     optDest[0]->setObjectName("optDest0");
-    destino->addWidget(optDest[1]);
-    destino->addWidget(optDest[0]);
-    filtros->addLayout(destino);
+    eleccion->addWidget(optDest[1]);
+    eleccion->addWidget(optDest[0]);
+    destino->addLayout(eleccion);
 
     fraArea = new QGroupBox(this);
     fraArea->setObjectName("fraArea");
@@ -90,8 +92,13 @@ void frmLlamadoConsulta::construir()
     cboDest = new ui::ComboLista(fraDest);
     cboDest->setObjectName("cboDest");
     cboDest->definirColumnas({"Cod", "Usuario"}, 1, 0);
+    // a long user name does not widen the filters past the screen
+    cboDest->setMinimumContentsLength(17);
+    cboDest->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dest->addWidget(cboDest);
-    filtros->addWidget(fraDest);
+    destino->addWidget(fraDest);
+    destino->addStretch(1);
+    filtros->addLayout(destino);
 
     auto* fraVer = new QGroupBox("Ver Llamados", this);
     auto* ver = new QVBoxLayout(fraVer);
@@ -180,7 +187,7 @@ int frmLlamadoConsulta::vista() const
 
 void frmLlamadoConsulta::Form_Load()
 {
-    marco()->resize(ui::Pixeles(16290, logicalDpiX()), ui::Pixeles(7245, logicalDpiY()));
+    marco()->resize(ui::Pixeles(14400, logicalDpiX()), ui::Pixeles(7245, logicalDpiY()));
     marco()->move(ui::Pixeles(900, logicalDpiX()), ui::Pixeles(900, logicalDpiY()));
     Timer1->iniciar(30000);
     lblTimer->setText("0");

@@ -388,7 +388,7 @@ int anchoSobrante(ui::Formulario* f)
 // frame there until their rows are laid out anew.
 const QStringList& anchasAun()
 {
-    static const QStringList v = {"frmControlIngreso", "frmDCliente", "frmLlamadoConsulta", "frmModiVenT", "frmPrefa"};
+    static const QStringList v = {"frmDCliente"};
     return v;
 }
 
