@@ -388,8 +388,8 @@ int anchoSobrante(ui::Formulario* f)
 // frame there until their rows are laid out anew.
 const QStringList& anchasAun()
 {
-    static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsulRecibo", "frmControlIngreso", "frmDCliente",
-                                  "frmDeudores", "frmImpreFacturaDigi", "frmLlamadoConsulta", "frmModiVenT", "frmPrefa"};
+    static const QStringList v = {"frmCajaChica", "frmClientes", "frmConsulRecibo", "frmControlIngreso", "frmDeudores",
+                                  "frmImpreFacturaDigi", "frmLlamadoConsulta", "frmModiVenT", "frmPrefa"};
     return v;
 }
 
