@@ -337,25 +337,27 @@ void frmDCliente::armarVentana()
     lblPT = visor(ins, "lblPT");
     par(i, 0, 0, ins, "Licencia:", txtLicencia, 3);
     par(i, 1, 0, ins, "Equipo:", txtEquipo, 3);
+    // the dates, the version and the cloud base one to a row: the frame beside the customer's
+    // data fits a 1024 px screen
     par(i, 2, 0, ins, "Instalación:", fecInstalacion);
-    par(i, 2, 1, ins, "Versión:", cboVersion);
-    par(i, 3, 0, ins, "Ultimo Instalador:", fecUltInst);
-    par(i, 3, 1, ins, "Migración:", fecMigracion);
-    par(i, 4, 0, ins, "Interfaces:", txtInterfaces, 3);
-    par(i, 5, 0, ins, "Estado de Visita:", cboVCli, 3);
+    par(i, 3, 0, ins, "Versión:", cboVersion, 3);
+    par(i, 4, 0, ins, "Ultimo Instalador:", fecUltInst);
+    par(i, 5, 0, ins, "Migración:", fecMigracion);
+    par(i, 6, 0, ins, "Interfaces:", txtInterfaces, 3);
+    par(i, 7, 0, ins, "Estado de Visita:", cboVCli, 3);
     auto* filaPT = new QHBoxLayout;
     filaPT->addWidget(txtPT);
     filaPT->addWidget(lblPT);
     filaPT->addStretch(1);
-    filaPT->addWidget(chkNube);
-    i->addWidget(etiqueta(ins, "Puestos de Trabajo:"), 6, 0);
-    i->addLayout(filaPT, 6, 1, 1, 3);
-    par(i, 7, 0, ins, "Observaciones:", txtObservaciones, 3);
+    i->addWidget(etiqueta(ins, "Puestos de Trabajo:"), 8, 0);
+    i->addLayout(filaPT, 8, 1, 1, 3);
+    i->addWidget(chkNube, 9, 1, 1, 3);
+    par(i, 10, 0, ins, "Observaciones:", txtObservaciones, 3);
     i->setColumnStretch(1, 1);
     i->setColumnStretch(3, 1);
     derecha->addWidget(ins);
 
-    // subscription type, status and audit side by side
+    // subscription type under the installation
     auto* abajo = new QHBoxLayout;
     auto* abono = new QGroupBox("Tipo Abono", this);
     abono->setObjectName("fraTipoAbono");
@@ -371,7 +373,8 @@ void frmDCliente::armarVentana()
     connect(grupoAbono_, &QButtonGroup::idClicked, this, [this](int k) { tipoAbo_ = k; });
     abajo->addWidget(abono);
 
-    auto* estado = new QVBoxLayout;
+    // status and audit side by side under the invoicing data
+    auto* estado = new QHBoxLayout;
     auto* fraEstado = new QGroupBox(this);
     fraEstado->setObjectName("fraEstado");
     auto* e = new QGridLayout(fraEstado);
@@ -407,9 +410,9 @@ void frmDCliente::armarVentana()
     au->addWidget(etiqueta(fraAuditoria, "Usuario:"), 1, 2);
     au->addWidget(lblUserModi, 1, 3);
     estado->addWidget(fraAuditoria);
-    abajo->addLayout(estado, 1);
     derecha->addLayout(abajo);
     derecha->addStretch(1);
+    izquierda->addLayout(estado);
 
     // buttons
     auto* botones = new QHBoxLayout;

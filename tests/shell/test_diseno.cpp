@@ -384,14 +384,6 @@ int anchoSobrante(ui::Formulario* f)
     return 0;
 }
 
-// Windows whose controls do not fit a 1024 px wide screen yet: they scroll sideways inside their
-// frame there until their rows are laid out anew.
-const QStringList& anchasAun()
-{
-    static const QStringList v = {"frmDCliente"};
-    return v;
-}
-
 // Every window, on the screens the office uses, with its lists filled: it stays as it was shown
 // (no widening once the lists come in), it lies within the main window's area needing no
 // sideways scroll, and no control lies over another.
@@ -436,9 +428,7 @@ TEST_F(Diseno, CadaVentanaQuedaComoSeMostroYCabeSinEncimarControles)
                                     .arg(trasBuscar.x()).arg(trasBuscar.y()).arg(trasBuscar.width()).arg(trasBuscar.height());
                 }
                 const int sobra = anchoSobrante(f);
-                // a window still waiting for its rows to be laid out anew is named when it fits
-                if (sobra > 0 && !anchasAun().contains(nombre)) aqui << QString("se desplaza %1 px a los costados").arg(sobra);
-                if (sobra == 0 && anchasAun().contains(nombre) && tam.width() == 1024) aqui << "ya cabe: quitarla de anchasAun";
+                if (sobra > 0) aqui << QString("se desplaza %1 px a los costados").arg(sobra);
                 aqui << encimados(f);
                 if (!aqui.isEmpty()) fallas << nombre + en + ": " + aqui.join("; ");
             },
